@@ -1,0 +1,465 @@
+#include "platform/database/Connection.h"
+
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/Convert.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace database {
+
+using automation::raise;
+namespace err = automation::err;
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+const QString kSavepoint = QStringLiteral("tamrik_statement");
+
+// Where a connection string points.
+struct Target {
+    Engine engine = Engine::SQLite;
+    QString path;  // SQLite file
+    QString user, password, host, dbName;
+    int port = -1;
+    QStringList options;  // extra libpq keywords
+};
+
+QString decode(const QString& s) { return QUrl::fromPercentEncoding(s.toUtf8()); }
+
+int parsePort(const QString& s) {
+    bool ok = false;
+    const int port = s.toInt(&ok);
+    if (!ok || port <= 0 || port > 65535) raise(err::InvalidCall, QStringLiteral("invalid port '%1' in the connection string").arg(s));
+    return port;
+}
+
+// postgresql://user[:password]@host[:port]/dbname[?host=/socket/dir&port=N&key=value]
+Target parsePostgres(const QString& rest) {
+    Target t;
+    t.engine = Engine::PostgreSQL;
+    QString main = rest;
+    QString query;
+    if (const int q = rest.indexOf(QLatin1Char('?')); q >= 0) {
+        main = rest.left(q);
+        query = rest.mid(q + 1);
+    }
+    const int slash = main.indexOf(QLatin1Char('/'));
+    QString authority = slash >= 0 ? main.left(slash) : main;
+    if (slash >= 0) t.dbName = decode(main.mid(slash + 1));
+    if (const int at = authority.lastIndexOf(QLatin1Char('@')); at >= 0) {
+        const QString userInfo = authority.left(at);
+        authority = authority.mid(at + 1);
+        const int colon = userInfo.indexOf(QLatin1Char(':'));
+        t.user = decode(colon >= 0 ? userInfo.left(colon) : userInfo);
+        if (colon >= 0) t.password = decode(userInfo.mid(colon + 1));
+    }
+    if (const int colon = authority.lastIndexOf(QLatin1Char(':')); colon >= 0 && !authority.endsWith(QLatin1Char(']'))) {
+        t.port = parsePort(authority.mid(colon + 1));
+        authority = authority.left(colon);
+    }
+    if (authority.startsWith(QLatin1Char('[')) && authority.endsWith(QLatin1Char(']'))) authority = authority.mid(1, authority.size() - 2);
+    t.host = decode(authority);
+    for (const QString& item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        const QString key = decode(eq >= 0 ? item.left(eq) : item).toLower();
+        const QString value = eq >= 0 ? decode(item.mid(eq + 1)) : QString();
+        if (key == QLatin1String("host")) t.host = value;
+        else if (key == QLatin1String("port")) t.port = parsePort(value);
+        else if (key == QLatin1String("user")) t.user = value;
+        else if (key == QLatin1String("password")) t.password = value;
+        else if (key == QLatin1String("dbname")) t.dbName = value;
+        else t.options << key + QLatin1Char('=') + value;
+    }
+    if (t.dbName.isEmpty()) raise(err::InvalidCall, QStringLiteral("the PostgreSQL connection string names no database"));
+    return t;
+}
+
+Target parseConnectionString(const QString& text) {
+    const QString s = text.trimmed();
+    if (s.isEmpty()) raise(err::InvalidCall, QStringLiteral("the connection string is empty"));
+    if (s.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
+        QString path = s.mid(7);
+        if (path.startsWith(QLatin1String("//"))) path = path.mid(2);  // sqlite:///abs/path
+        if (path.isEmpty()) raise(err::InvalidCall, QStringLiteral("the SQLite connection string names no file"));
+        return Target{Engine::SQLite, path, {}, {}, {}, {}, -1, {}};
+    }
+    for (const QLatin1String scheme : {QLatin1String("postgresql://"), QLatin1String("postgres://")}) {
+        if (s.startsWith(scheme, Qt::CaseInsensitive)) return parsePostgres(s.mid(scheme.size()));
+    }
+    static const QRegularExpression sqliteFile(QStringLiteral("\\.(db|sqlite3?)$"), QRegularExpression::CaseInsensitiveOption);
+    if (!s.contains(QLatin1String("://")) && sqliteFile.match(s).hasMatch()) return Target{Engine::SQLite, s, {}, {}, {}, {}, -1, {}};
+    // Never echo the whole string: it may hold a password.
+    const int colon = s.indexOf(QLatin1Char(':'));
+    raise(err::InvalidCall,
+          QStringLiteral("unsupported connection string (scheme '%1'): use sqlite:<file>, a .db/.sqlite file, or "
+                         "postgresql://user@host[:port]/dbname")
+              .arg(colon > 0 ? s.left(colon) : QStringLiteral("none")));
+}
+
+QVariant parseNumber(const QString& text) {
+    bool ok = false;
+    if (text.contains(QLatin1Char('.'))) {
+        const double d = text.toDouble(&ok);
+        if (ok) return d;
+    } else {
+        const qlonglong n = text.toLongLong(&ok);
+        if (ok) return n;
+    }
+    raise(err::Overflow, QStringLiteral("procedure argument %1").arg(text));
+}
+
+// Declared SQLite column type to the type values are bound as (its affinity).
+QMetaType sqliteColumnType(const QString& declared) {
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("BOOL"))) return QMetaType::fromType<bool>();
+    if (t.contains(QLatin1String("INT"))) return QMetaType::fromType<qlonglong>();
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return QMetaType::fromType<QString>();
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return QMetaType::fromType<double>();
+    return QMetaType();
+}
+
+// Floating values do not survive a round trip exactly, blobs are not worth it.
+bool comparableType(QMetaType type) {
+    switch (type.id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QByteArray: return false;
+    default: return true;
+    }
+}
+
+}  // namespace
+
+std::optional<ProcedureCall> parseProcedureCall(const QString& text) {
+    static const QRegularExpression call(
+        QStringLiteral("^\\s*(?:(EXEC(?:UTE)?)\\s+)?([A-Za-z_][A-Za-z0-9_]*)"
+                       "(?:\\s+([-+]?\\d+(?:\\.\\d+)?(?:\\s*,\\s*[-+]?\\d+(?:\\.\\d+)?)*))?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = call.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    ProcedureCall c;
+    c.explicitExecute = m.capturedLength(1) > 0;
+    c.name = m.captured(2);
+    for (const QString& arg : m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts)) c.arguments << parseNumber(arg.trimmed());
+    return c;
+}
+
+Connection::Connection(QObject* parent)
+    : QObject(parent), name_(QStringLiteral("tamrik_connection_%1").arg(connectionCounter.fetchAndAddRelaxed(1) + 1)) {}
+
+Connection::~Connection() {
+    if (db_.isValid()) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+}
+
+int Connection::state() const { return open_ && db_.isOpen() ? 1 : 0; }
+
+void Connection::Open(const QVariant& connectionString) {
+    if (open_) raise(err::OperationNotAllowed, QStringLiteral("the connection is already open"));
+    if (!automation::isEmpty(connectionString) && !automation::isNull(connectionString)) {
+        const QString s = automation::toText(connectionString);
+        if (!s.isEmpty()) connectionString_ = s;
+    }
+    const Target t = parseConnectionString(connectionString_);
+
+    if (db_.isValid()) {  // reopened, perhaps with another driver
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    if (t.engine == Engine::SQLite) {
+        // QSQLITE would create a missing file: a typo must not give an empty database.
+        if (t.path != QLatin1String(":memory:") && !QFileInfo::exists(t.path))
+            raise(err::ProviderError, QStringLiteral("database file not found: %1").arg(t.path));
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(t.path);
+        db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        db_.setDatabaseName(t.dbName);
+        if (!t.host.isEmpty()) db_.setHostName(t.host);
+        if (t.port > 0) db_.setPort(t.port);
+        if (!t.user.isEmpty()) db_.setUserName(t.user);
+        if (!t.password.isEmpty()) db_.setPassword(t.password);
+        if (!t.options.isEmpty()) db_.setConnectOptions(t.options.join(QLatin1Char(';')));
+    }
+    if (!db_.isValid()) raise(err::ProviderError, QStringLiteral("the Qt SQL driver for this database is not installed"));
+    if (!db_.open()) raise(err::ProviderError, QStringLiteral("cannot open the database: %1").arg(db_.lastError().text().trimmed()));
+    engine_ = t.engine;
+    open_ = true;
+    inTransaction_ = false;
+    clearCaches();
+}
+
+void Connection::Close() {
+    if (!open_) raise(err::OperationNotAllowed, QStringLiteral("the connection is not open"));
+    db_.close();
+    open_ = false;
+    inTransaction_ = false;
+    clearCaches();
+}
+
+void Connection::clearCaches() {
+    procedures_.reset();
+    columns_.clear();
+    tables_.clear();
+}
+
+bool Connection::connectionLost() const { return open_ && !db_.isOpen(); }
+
+void Connection::ensureUsable() {
+    if (!open_) raise(err::OperationNotAllowed, QStringLiteral("the connection is closed"));
+    if (!db_.isOpen()) {
+        inTransaction_ = false;  // the server rolled it back
+        raise(err::ConnectionLost, QStringLiteral("reopen the connection"));
+    }
+}
+
+void Connection::raiseFailure(const QString& driverText) {
+    const QString text = driverText.trimmed();
+    if (connectionLost()) {
+        inTransaction_ = false;  // the server rolled it back
+        raise(err::ConnectionLost, text);
+    }
+    throw automation::AutomationError(err::ProviderError,
+                                      text.isEmpty() ? QStringLiteral("the database reported an error without a description") : text);
+}
+
+void Connection::execControl(const QString& sql) {
+    QSqlQuery q(db_);
+    if (!q.exec(sql)) raiseFailure(q.lastError().text());
+}
+
+void Connection::beginTransaction() {
+    ensureUsable();
+    if (inTransaction_) raise(err::OperationNotAllowed, QStringLiteral("a transaction is already open"));
+    if (!db_.transaction()) raiseFailure(db_.lastError().text());
+    inTransaction_ = true;
+}
+
+void Connection::commitTransaction() {
+    ensureUsable();
+    if (!inTransaction_) raise(err::OperationNotAllowed, QStringLiteral("no transaction is open to commit"));
+    if (!db_.commit()) {
+        // A failed COMMIT ends a PostgreSQL transaction; SQLite keeps it open
+        // (e.g. busy) so that the caller can still roll back.
+        if (engine_ == Engine::PostgreSQL) inTransaction_ = false;
+        raiseFailure(db_.lastError().text());
+    }
+    inTransaction_ = false;
+}
+
+void Connection::rollbackTransaction() {
+    ensureUsable();
+    if (!inTransaction_) raise(err::OperationNotAllowed, QStringLiteral("no transaction is open to roll back"));
+    inTransaction_ = false;
+    if (!db_.rollback()) raiseFailure(db_.lastError().text());
+}
+
+void Connection::run(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& consume,
+                     QSqlQuery* keep) {
+    ensureUsable();
+    // PostgreSQL aborts the whole transaction on the first error and COMMIT
+    // then rolls everything back; a savepoint per statement keeps the rest.
+    const bool guarded = inTransaction_;
+    auto undo = [&] {
+        if (guarded && !connectionLost()) {
+            execControl(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+            execControl(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+        }
+    };
+    if (guarded) execControl(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    {
+        QSqlQuery q(db_);
+        if (!keep && engine_ == Engine::SQLite) q.setForwardOnly(true);
+        bool ok;
+        if (params.isEmpty()) {
+            ok = q.exec(sql);
+        } else {
+            ok = q.prepare(sql);
+            if (ok) {
+                for (const QVariant& p : params) q.addBindValue(p);
+                ok = q.exec();
+            }
+        }
+        if (!ok) {
+            const QString text = q.lastError().text();
+            q.finish();
+            undo();
+            raiseFailure(text);
+        }
+        try {
+            if (consume) consume(q);
+        } catch (...) {
+            q.finish();
+            undo();
+            throw;
+        }
+        if (keep) *keep = std::move(q);
+    }
+    if (guarded) execControl(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+}
+
+QSqlQuery Connection::execute(const QString& sql, const QVariantList& params) {
+    const Resolved r = resolve(sql, params);
+    QSqlQuery q;
+    run(r.sql, r.params, nullptr, &q);
+    return q;
+}
+
+ResultSet Connection::fetchAll(const QString& sql, const QVariantList& params) {
+    const Resolved r = resolve(sql, params);
+    ResultSet rs;
+    if (r.procedure) {
+        rs.baseTable = r.procedure->baseTable;
+        rs.keyColumn = r.procedure->keyColumn;
+    }
+    run(r.sql, r.params, [&](QSqlQuery& q) {
+        rs.rowsAffected = q.numRowsAffected();
+        if (!q.isSelect()) return;
+        const QSqlRecord rec = q.record();
+        const int n = rec.count();
+        // SQLite hands back every boolean as an integer; its declared type
+        // says boolean, so both engines give the component a bool.
+        QList<bool> booleans(n, false);
+        for (int i = 0; i < n; ++i) {
+            rs.columns << rec.fieldName(i);
+            booleans[i] = engine_ == Engine::SQLite && rec.field(i).metaType().id() == QMetaType::Bool;
+        }
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                QVariant v = q.value(i);
+                if (booleans[i] && !v.isNull() && v.metaType().id() == QMetaType::LongLong) v = QVariant(v.toLongLong() != 0);
+                row << v;
+            }
+            rs.rows << row;
+        }
+        if (q.lastError().isValid()) raiseFailure(q.lastError().text());
+    });
+    return rs;
+}
+
+Connection::Resolved Connection::resolve(const QString& text, const QVariantList& params) {
+    if (const auto call = parseProcedureCall(text)) {
+        if (const Procedure* p = findProcedure(call->name)) {
+            const QVariantList args = call->arguments + params;
+            if (args.size() != p->paramCount)
+                raise(err::WrongArgumentCount,
+                      QStringLiteral("procedure %1 takes %2 argument(s), %3 given").arg(call->name).arg(p->paramCount).arg(args.size()));
+            return Resolved{p->sqlText, args, *p};
+        }
+        if (call->explicitExecute) raise(err::ProviderError, QStringLiteral("procedure not found: %1").arg(call->name));
+    }
+    // A statement that changes the procedures makes the cached ones stale.
+    if (text.contains(QLatin1String("sys_procedures"), Qt::CaseInsensitive)) procedures_.reset();
+    return Resolved{adaptPlainSql(text), params, std::nullopt};
+}
+
+const Procedure* Connection::findProcedure(const QString& name) {
+    ensureUsable();
+    if (!procedures_) loadProcedures();
+    const auto it = procedures_->constFind(name.toLower());
+    return it == procedures_->constEnd() ? nullptr : &*it;
+}
+
+void Connection::loadProcedures() {
+    QHash<QString, Procedure> found;
+    const QStringList tables = db_.tables();
+    ensureUsable();  // an empty list from a dropped connection is no answer
+    if (tables.contains(QStringLiteral("sys_procedures"), Qt::CaseInsensitive)) {
+        const QString engine = engine_ == Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+        run(QStringLiteral("SELECT name, sql_text, param_count, base_table, key_column FROM sys_procedures WHERE engine = ?"),
+            {engine}, [&](QSqlQuery& q) {
+                while (q.next()) {
+                    Procedure p;
+                    p.name = q.value(0).toString().toLower();
+                    p.sqlText = q.value(1).toString();
+                    p.paramCount = q.value(2).toInt();
+                    p.baseTable = q.value(3).toString();
+                    p.keyColumn = q.value(4).toString();
+                    found.insert(p.name, p);
+                }
+            });
+    }
+    procedures_ = std::move(found);
+}
+
+// SQLite accepts the bracketed identifier; PostgreSQL needs it quoted.
+QString Connection::adaptPlainSql(const QString& sql) const {
+    if (engine_ != Engine::PostgreSQL || !sql.contains(QLatin1String("[index]"), Qt::CaseInsensitive)) return sql;
+    static const QString bracketed = QStringLiteral("[index]");
+    QString out;
+    out.reserve(sql.size() + 2);
+    bool inLiteral = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'')) inLiteral = !inLiteral;
+        if (!inLiteral && c == QLatin1Char('[') && QStringView(sql).mid(i, bracketed.size()).compare(bracketed, Qt::CaseInsensitive) == 0) {
+            out += QLatin1String("\"index\"");
+            i += bracketed.size() - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString Connection::escapeIdentifier(const QString& name) const {
+    return db_.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
+}
+
+QString Connection::tableName(const QString& table) {
+    ensureUsable();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1 || tables_.isEmpty()) {
+            tables_ = db_.tables();
+            ensureUsable();
+        }
+        for (const QString& t : std::as_const(tables_))
+            if (t.compare(table, Qt::CaseInsensitive) == 0) return t;
+    }
+    raise(err::ProviderError, QStringLiteral("table not found: %1").arg(table));
+}
+
+const QHash<QString, ColumnInfo>& Connection::tableColumns(const QString& table) {
+    const QString real = tableName(table);
+    const QString key = real.toLower();
+    if (const auto it = columns_.constFind(key); it != columns_.constEnd()) return *it;
+    QHash<QString, ColumnInfo> cols;
+    if (engine_ == Engine::SQLite) {
+        // QSQLITE maps every declared type it does not know (smallint, bigint)
+        // to text; the declared type's affinity is what SQLite stores.
+        run(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {real}, [&](QSqlQuery& q) {
+            while (q.next()) {
+                const QString name = q.value(0).toString();
+                const QMetaType type = sqliteColumnType(q.value(1).toString());
+                cols.insert(name.toLower(), ColumnInfo{name, type, type.isValid() ? comparableType(type) : !q.value(1).toString().contains(QLatin1String("BLOB"), Qt::CaseInsensitive)});
+            }
+        });
+    } else {
+        const QSqlRecord rec = db_.record(real);
+        if (rec.isEmpty() && connectionLost()) raiseFailure(db_.lastError().text());
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            cols.insert(f.name().toLower(), ColumnInfo{f.name(), f.metaType(), comparableType(f.metaType())});
+        }
+    }
+    if (cols.isEmpty()) raise(err::ProviderError, QStringLiteral("no columns found for table %1").arg(real));
+    return *columns_.insert(key, cols);
+}
+
+}  // namespace database
