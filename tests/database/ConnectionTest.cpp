@@ -120,6 +120,35 @@ TEST_P(DatabaseServerConnection, KilledBackendInsideATransaction) {
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseServerConnection, ::testing::Values(testsupport::Engine::PostgreSQL),
                          testsupport::EngineParamName());
 
+// SQLite undoes a failing statement alone, without savepoints, unless the
+// failure makes the engine roll the whole transaction back: the connection
+// notices it and no later statement is taken to be inside it.
+class SQLiteTransaction : public ZonesTest {};
+
+TEST_P(SQLiteTransaction, AFailureThatRollsTheTransactionBackEndsItAndSaysWhy) {
+    conn->write(QStringLiteral("create trigger refuse before update of note on zones when new.note = 'refused' "
+                                  "begin select raise(rollback, 'refused by a trigger'); end"));
+    conn->beginTransaction();
+    conn->write(QStringLiteral("update zones set name = 'undone' where id = 1"));
+    EXPECT_EQ(errorOf([&] { conn->write(QStringLiteral("insert into zones (id, name) values (1, 'duplicate')")); }).number(), err::ProviderError);
+    EXPECT_TRUE(conn->inTransaction()) << "a constraint fails its statement only";
+
+    const AutomationError e = errorOf([&] { conn->write(QStringLiteral("update zones set note = 'refused' where id = 2")); });
+    EXPECT_TRUE(e.description().contains(QStringLiteral("rolled back the open transaction"))) << e.description();
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_TRUE(conn->lostTransaction().contains(QStringLiteral("refused by a trigger"))) << conn->lostTransaction();
+    EXPECT_EQ(db().scalar(QStringLiteral("select name from zones where id = 1")).toString(), QStringLiteral("Front"));
+    // What follows runs on its own, and there is nothing left to commit.
+    conn->write(QStringLiteral("update zones set name = 'after' where id = 3"));
+    EXPECT_EQ(db().scalar(QStringLiteral("select name from zones where id = 3")).toString(), QStringLiteral("after"));
+    EXPECT_EQ(errorOf([&] { conn->commitTransaction(); }).number(), err::OperationNotAllowed);
+    conn->beginTransaction();
+    EXPECT_TRUE(conn->lostTransaction().isEmpty());
+    conn->rollbackTransaction();
+}
+
+TAMRIK_ON_ONE_ENGINE(SQLiteTransaction);
+
 TEST(DatabaseConnectionStrings, UnknownOrBrokenStringsAreClearErrors) {
     Connection c;
     AutomationError e = errorOf([&] { c.Open(QStringLiteral("mysql://root:secret@host/db")); });
